@@ -3,7 +3,10 @@
 // user's own in the store: order, notices, and the data file left alone.
 #include "alarm/AlarmEvaluator.h"
 #include "schedule/ScheduleStore.h"
+#include "subscriptions/CalendarDiscovery.h"
 #include "subscriptions/CalendarSubscriptions.h"
+#include "subscriptions/CertificateTrust.h"
+#include "subscriptions/CredentialScope.h"
 #include "subscriptions/EventConversion.h"
 #include "subscriptions/Multistatus.h"
 #include "subscriptions/SubscriptionSync.h"
@@ -19,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,6 +93,42 @@ TEST_F(SubscriptionsTest, RecordedAnswersParse) {
     EXPECT_FALSE(parseMultistatus(answer("radicale-multiget.xml"), 2));
     EXPECT_FALSE(parseMultistatus("<html><body>Bad gateway</body></html>", 10));
     EXPECT_FALSE(parseMultistatus("<multistatus xmlns=\"DAV:\"><response>", 10));
+}
+
+// From the server's root to the user's calendars, as Radicale answers: the
+// root names the principal, the principal its calendar home, the home
+// lists the calendars; only those that hold events are offered.
+TEST_F(SubscriptionsTest, DiscoveryFollowsTheRecordedAnswers) {
+    const QUrl root(QStringLiteral("http://127.0.0.1:5232/"));
+    const auto rootAnswer = parseMultistatus(answer("radicale-root.xml"), 10);
+    ASSERT_TRUE(rootAnswer);
+    const DiscoveryStep first = stepFromProperties(*rootAnswer, root);
+    EXPECT_EQ(first.kind, DiscoveryStep::Kind::AskPrincipal);
+    EXPECT_EQ(first.next, QUrl(QStringLiteral("http://127.0.0.1:5232/tanzo/")));
+
+    const auto home = parseMultistatus(answer("radicale-home.xml"), 10);
+    ASSERT_TRUE(home);
+    const DiscoveryStep second = stepFromProperties(*home, first.next);
+    EXPECT_EQ(second.kind, DiscoveryStep::Kind::ListHome);
+    EXPECT_EQ(second.next, first.next);
+
+    const std::vector<FoundCalendar> found = calendarsInHome(*home, second.next);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, QStringLiteral("仕事"));
+    EXPECT_EQ(found[0].url, QUrl(QStringLiteral("http://127.0.0.1:5232/tanzo/work/")));
+    EXPECT_EQ(found[0].color, QStringLiteral("#3366CCFF"));
+    EXPECT_EQ(found[1].name, QStringLiteral("家族 & 友人"));
+
+    // A calendar's own address is the one calendar, named after its path
+    // when the server gives no display name.
+    const auto collection = parseMultistatus(answer("radicale-propfind.xml"), 10);
+    ASSERT_TRUE(collection);
+    const QUrl work(QStringLiteral("http://127.0.0.1:5232/tanzo/work/"));
+    const DiscoveryStep itself = stepFromProperties(*collection, work);
+    EXPECT_EQ(itself.kind, DiscoveryStep::Kind::Done);
+    ASSERT_EQ(itself.calendars.size(), 1u);
+    EXPECT_EQ(itself.calendars[0].name, QStringLiteral("work"));
+    EXPECT_EQ(itself.calendars[0].url, work);
 }
 
 TEST_F(SubscriptionsTest, CalendarDataBecomesAppointmentsWithTheirUid) {
@@ -325,17 +366,20 @@ TEST_F(SubscriptionsTest, LocalFeedSyncsAndItsFlagsSurviveARestart) {
     EXPECT_TRUE(remindedAfterRestart()) << "a sync keeps the flags of what stays";
 }
 
-// A server that answers every request with the same bytes, then closes.
+// A server that answers every request with the same bytes ("PORT" its
+// own port), then closes, and keeps the heads of the requests.
 class CannedServer : public QTcpServer {
 public:
     explicit CannedServer(QByteArray answer) : m_answer(std::move(answer)) {
         listen(QHostAddress::LocalHost);
+        m_answer.replace("PORT", QByteArray::number(serverPort()));
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n") ||
-                        socket->property("sent").toBool())
+                    const QByteArray head = socket->readAll();
+                    if (!head.contains("\r\n\r\n") || socket->property("sent").toBool())
                         return;
+                    requests.push_back(head);
                     socket->setProperty("sent", true);
                     socket->write(m_answer);
                     socket->disconnectFromHost();
@@ -345,12 +389,16 @@ public:
         });
     }
 
+    std::vector<QByteArray> requests;
+
 private:
     QByteArray m_answer;
 };
 
 // Whatever goes wrong on the server's side, the sync keeps the last good
-// copy and says what happened.
+// copy and says what happened. The password goes only to the subscribed
+// origin, and only once it asks: not with the first request, never after a
+// redirect elsewhere, not twice when it was refused.
 TEST_F(SubscriptionsTest, AFailedSyncKeepsTheLastCopyAndSaysWhy) {
     SubscriptionCopy previous;
     previous.windowStart = kToday;
@@ -362,8 +410,27 @@ TEST_F(SubscriptionsTest, AFailedSyncKeepsTheLastCopyAndSaysWhy) {
     const struct {
         QByteArray answer;
         const char* status;
+        size_t requests = 1;
+        bool withPassword = false; // the last request carried one
     } cases[] = {
         {"HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", "パスワードが違います"},
+        {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+         "Content-Length: 0\r\n\r\n",
+         "パスワードが違います", 2, true},
+        // Digest is answered in its own scheme, never taken for a wrong password first.
+        {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\", "
+         "qop=\"auth\"\r\nContent-Length: 0\r\n\r\n",
+         "パスワードが違います", 2, true},
+        {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Bearer realm=\"r\"\r\n"
+         "Content-Length: 0\r\n\r\n",
+         "認証の方式に対応していません"},
+        // localhost is another origin than 127.0.0.1, though the same server.
+        {"HTTP/1.1 302 Found\r\nLocation: http://localhost:PORT/elsewhere/\r\n"
+         "Content-Length: 0\r\n\r\n",
+         "パスワードを別のサーバーに渡さない"},
+        {"HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1:PORT/cal/\r\n"
+         "Content-Length: 0\r\n\r\n",
+         "転送先のURLが使えません"},
         {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", "見つかりません（404）"},
         {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n",
          "エラーが起きました（503）"},
@@ -398,6 +465,57 @@ TEST_F(SubscriptionsTest, AFailedSyncKeepsTheLastCopyAndSaysWhy) {
             << c.status << ": " << result->status.toStdString();
         ASSERT_EQ(result->copy.entryCount(), 1) << c.status;
         EXPECT_EQ(result->copy.allEntries()[0].uid, QStringLiteral("a"));
+        if (c.answer == "garbage")
+            continue;
+        ASSERT_EQ(server.requests.size(), c.requests) << c.status;
+        EXPECT_FALSE(server.requests.front().contains("Authorization")) << c.status;
+        EXPECT_EQ(server.requests.back().contains("Authorization"), c.withPassword) << c.status;
+    }
+}
+
+TEST_F(SubscriptionsTest, AddressesShowNoSecretAndRedirectsKeepThePasswordHome) {
+    const struct {
+        const char* address;
+        const char* shown;
+    } masked[] = {
+        {"https://cal.example/feed.ics?token=s3cret&lang=ja",
+         "https://cal.example/feed.ics?token=***&lang=***"},
+        {"https://cal.example/feed.ics?s3cret", "https://cal.example/feed.ics?***"},
+        {"https://me:s3cret@cal.example/dav/#s3cret", "https://me@cal.example/dav/#***"},
+        {"https://cal.example/dav/", "https://cal.example/dav/"},
+    };
+    for (const auto& m : masked)
+        EXPECT_EQ(maskedAddress(QUrl(QString::fromUtf8(m.address))), QString::fromUtf8(m.shown));
+
+    // A fingerprint as openssl shows it, or as plain hex in either case.
+    const QString hex =
+        QStringLiteral("7ef3e245d75753725d6ff228eda27700d8c7bdc26d3cbaae302767671531c7c6");
+    const QString shown = shownFingerprint(hex);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("7E:F3:E2:")));
+    for (const QString& typed : {shown, hex.toUpper(), QStringLiteral("sha256:") + hex})
+        EXPECT_EQ(fingerprintFromText(typed), hex) << typed.toStdString();
+    for (const QString& typed : {hex.left(62), hex + QStringLiteral("00"), QStringLiteral("xyz")})
+        EXPECT_FALSE(fingerprintFromText(typed)) << typed.toStdString();
+
+    const QUrl home(QStringLiteral("https://cal.example/dav/"));
+    const struct {
+        const char* to;
+        bool withPassword;
+        const char* refusal; // empty: followed
+    } redirects[] = {
+        {"https://cal.example:443/remote.php/dav/", true, ""},
+        {"https://CAL.example/other/", true, ""},
+        {"https://cdn.example/feed.ics", false, ""},
+        {"https://cdn.example/feed.ics", true, "パスワードを別のサーバーに渡さない"},
+        {"https://cal.example:8443/dav/", true, "パスワードを別のサーバーに渡さない"},
+        {"http://cal.example/dav/", false, "暗号化されない転送先へは進みませんでした"},
+        {"file:///etc/passwd", false, "転送先のURLが使えません"},
+    };
+    for (const auto& r : redirects) {
+        const QString refusal =
+            redirectRefusal(home, QUrl(QString::fromUtf8(r.to)), r.withPassword);
+        EXPECT_EQ(refusal.isEmpty(), !*r.refusal) << r.to << ": " << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(r.refusal))) << r.to;
     }
 }
 
@@ -536,6 +654,19 @@ TEST_F(SubscriptionsTest, FailuresAreToldAndNeverCostASubscription) {
     EXPECT_TRUE(subs.statusOf(name).startsWith(QStringLiteral("ファイルがありません")))
         << subs.statusOf(name).toStdString();
     EXPECT_EQ(subs.appointments().size(), 1u); // the last copy stays
+    // A FIFO in the file's place is not waited on, nor called missing.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ics).constData(), 0600), 0);
+    syncNow(subs);
+    EXPECT_TRUE(subs.statusOf(name).startsWith(QStringLiteral("通常のファイルではありません")))
+        << subs.statusOf(name).toStdString();
+    QFile::remove(ics);
+    // Files an earlier version left readable to all are closed when next written.
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    ::chmod(QFile::encodeName(list).constData(), 0644);
+    ::chmod(QFile::encodeName(cache).constData(), 0755);
     const QString other = dir.filePath(QStringLiteral("other.ics"));
     writeCalendar(other, {});
     ASSERT_FALSE(addNow(subs, QStringLiteral("別"), other));
@@ -546,6 +677,9 @@ TEST_F(SubscriptionsTest, FailuresAreToldAndNeverCostASubscription) {
     syncNow(subs);
     EXPECT_EQ(subs.statusOf(name), QStringLiteral("正常"));
     EXPECT_FALSE(subs.hasProblem(name));
+    EXPECT_EQ(mode(list), 0600u);
+    EXPECT_EQ(mode(cache), 0700u);
+    EXPECT_EQ(mode(SubscriptionCache(cache).fileOf(name)), 0600u);
 }
 
 } // namespace
